@@ -179,6 +179,23 @@ void BareArena::AllowShots(int slot, int n)
     shotsAllowed_[slot] += n > 0 ? n : 0;
 }
 
+void BareArena::PlaceTanks(const std::vector<BareStart>& poses)
+{
+    for (size_t slot = 0; slot < poses.size() && slot < tanks_.size(); ++slot) {
+        Tank& tank = tanks_[slot];
+        tank.node->removeAnimators();
+        tank.node->setPosition(poses[slot].position);
+        tank.node->setRotation(vector3df(0, poses[slot].yaw, 0));
+        tank.node->updateAbsolutePosition();
+        tank.lastFar = poses[slot].position;
+        tank.speed = kMaxSpeed;
+        tank.starting = tank.stopping = false;
+        AddCollisions(tank);
+        tank.camera->updateAbsolutePosition();
+        AimAlongRotation(tank.camera);
+    }
+}
+
 void BareArena::SetView(View view)
 {
     if (view == view_) return;

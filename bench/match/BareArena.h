@@ -80,6 +80,11 @@ public:
     // game's did (they think alike, but do not play the same match).
     void AllowShots(int slot, int n);
 
+    // Puts each slot's tank where the game's stands (by slot, as GameRun::TankPoses reads
+    // them), at full speed, its collisions made afresh from there: the frames that follow
+    // then show the scene the game's showed from that pose, not one a few turns apart.
+    void PlaceTanks(const std::vector<BareStart>& poses);
+
     int64_t simNs = 0;     // the tanks, the shell and its collision queries
     int64_t renderNs = 0;  // beginScene to endScene
     int64_t frames = 0;

@@ -177,6 +177,17 @@ BareWalls GameRun::MatchWalls()
     return plan;
 }
 
+std::vector<BareStart> GameRun::TankPoses()
+{
+    std::vector<BareStart> poses;
+    for (int slot : arena->slots) {
+        auto tank = arena->GetGameObjectAs<TTank>(arena->TankKeyOfSlot(slot));
+        if (!tank || !tank->_node) throw std::runtime_error("a playing tank has no node");
+        poses.push_back({tank->_node->getPosition(), tank->_node->getRotation().Y});
+    }
+    return poses;
+}
+
 void GameRun::SelectView(BareArena::View view)
 {
     // The view keys count on release.

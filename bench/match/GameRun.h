@@ -77,6 +77,8 @@ public:
     // The walls the game's match plays (the mesh of its arena, whichever was chosen) and
     // where each of its tanks started; valid while the match's meshes are loaded.
     BareWalls MatchWalls();
+    // Where each playing slot's tank stands now and which way it faces.
+    std::vector<BareStart> TankPoses();
     // How many tanks the match plays.
     int MatchTanks() const { return static_cast<int>(arena->slots.size()); }
     // The hits on enemy tanks since the match's figures were `before`.

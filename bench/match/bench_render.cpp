@@ -142,14 +142,13 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
     }
     const TMatchStats statsBefore = game.arena->stats;
 
-    // The bare tanks then fire as many shots as the game's did, a block of frames later.
+    // The bare tanks then fire no more shots than the game's did, a block of frames later.
     auto runGame = [&](int n) {
         gameWindow.MakeCurrent();
         const TMatchStats before = game.arena->stats;
         const Times times = RunGame(game, n);
-        if (players.computers)
-            for (int slot = 0; slot < players.tanks; ++slot)
-                bare.AllowShots(slot, game.arena->stats.shots[slot] - before.shots[slot]);
+        for (int slot = 0; slot < players.tanks; ++slot)
+            bare.AllowShots(slot, game.arena->stats.shots[slot] - before.shots[slot]);
         return times;
     };
     auto runBare = [&](int n) {
@@ -172,9 +171,18 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
         std::vector<double> ratios, cpuRatios, shares, mainUs[2];
         for (int done = -kWarmUpFrames; done < frames; done += block) {
             Times round[4];
+            std::vector<bench::BareStart> poses;
             for (int side = 0; side < 4; ++side) {
                 ShowEffects(side < 2);
-                round[side] = side % 2 == 0 ? runGame(block) : runBare(block);
+                // The bare tanks start each block where the game's started its own, so that
+                // both draw the same scenes; computers decide their own ways and keep them.
+                if (side % 2 == 0) {
+                    if (!players.computers) poses = game.TankPoses();
+                    round[side] = runGame(block);
+                } else {
+                    if (!players.computers) bare.PlaceTanks(poses);
+                    round[side] = runBare(block);
+                }
             }
             ShowEffects(true);
             if (done < 0) continue;  // warming up
