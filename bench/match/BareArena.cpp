@@ -196,6 +196,13 @@ void BareArena::PlaceTanks(const std::vector<BareStart>& poses)
     }
 }
 
+std::vector<BareStart> BareArena::TankPoses() const
+{
+    std::vector<BareStart> poses;
+    for (const Tank& tank : tanks_) poses.push_back({tank.node->getPosition(), tank.node->getRotation().Y});
+    return poses;
+}
+
 void BareArena::SetView(View view)
 {
     if (view == view_) return;

@@ -84,6 +84,8 @@ public:
     // them), at full speed, its collisions made afresh from there: the frames that follow
     // then show the scene the game's showed from that pose, not one a few turns apart.
     void PlaceTanks(const std::vector<BareStart>& poses);
+    // Where each slot's tank stands now and which way it faces.
+    std::vector<BareStart> TankPoses() const;
 
     int64_t simNs = 0;     // the tanks, the shell and its collision queries
     int64_t renderNs = 0;  // beginScene to endScene

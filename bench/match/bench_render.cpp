@@ -5,8 +5,10 @@
 // touches both alike. The match is the one of benchmark 1: both tanks driving and turning,
 // a shell in flight, 16 ms of game time per frame whatever the real frame time.
 //   DISPLAY=:80 bench_render [--frames N] [--block B] [--shots FOLDER] [--views split,tank1,...] [--each]
-//                            [--tanks 2-4] [--computers]
+//                            [--tanks 2-4] [--computers] [--control]
 // --each weighs every effect on its own in the game's frame instead (see MeasureEach).
+// --control puts a second bare engine in the game's place: the ratios it prints are those of
+// two equal sides, this run's own measure of chance.
 // --tanks plays that many tanks at the keys (players 3 and 4 drive and fire too); with
 // --computers NORMAL computers drive every tank on FORTS (four unless --tanks says), the
 // game's and, with the same brains, the bare engine's; the views are then overhead55_cam
@@ -15,6 +17,8 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -102,23 +106,32 @@ void EnterMatch(bench::GameRun& game, const Players& players = Players())
     game.PlayPastMatchKeys();
 }
 
+// n frames of one side, until the driver has drawn them.
+template <class Frame>
+Times TimeFrames(int n, Frame frame, const char* side)
+{
+    const int64_t start = bench::NowNs(), cpu = bench::ProcessCpuNs(), mainCpu = bench::ThreadCpuNs();
+    for (int i = 0; i < n; ++i) frame();
+    glFinish();
+    const Times times{bench::NowNs() - start, bench::ProcessCpuNs() - cpu, bench::ThreadCpuNs() - mainCpu};
+    if (times.wall <= 0 || times.cpu <= 0) throw std::runtime_error(std::string("a block of ") + side + " took no time");
+    return times;
+}
+
 // n frames of the game, fire pressed whenever it can be, until the driver has drawn them.
 Times RunGame(bench::GameRun& game, int n)
 {
     const int64_t drawn = game.arena->framesDrawn;
-    const int64_t start = bench::NowNs(), cpu = bench::ProcessCpuNs(), mainCpu = bench::ThreadCpuNs();
-    for (int i = 0; i < n; ++i) game.Frame(true);
-    glFinish();
-    const Times times{bench::NowNs() - start, bench::ProcessCpuNs() - cpu, bench::ThreadCpuNs() - mainCpu};
+    const Times times = TimeFrames(n, [&] { game.Frame(true); }, "the game");
     if (game.arena->framesDrawn - drawn != n) throw std::runtime_error("the game did not draw every frame");
-    if (times.wall <= 0 || times.cpu <= 0) throw std::runtime_error("a block of the game took no time");
     return times;
 }
 
 // Every view in turn: the game and the bare engine with the effects on and off take
 // turns in blocks of frames (game on, bare on, game off, bare off), so that a change of
-// load touches all four alike.
-void Measure(int frames, int block, const std::vector<int>& views, const Players& players)
+// load touches all four alike. With control set a second bare engine stands in the game's
+// place: two equal sides, whose ratios show how far this run's figures stray by chance.
+void Measure(int frames, int block, const std::vector<int>& views, const Players& players, bool control)
 {
     bench::GameRun game(irr::video::EDT_OPENGL);
     EnterMatch(game, players);
@@ -128,9 +141,20 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
                           players.tanks, players.computers);
     if (!bare.Ok()) throw std::runtime_error("no OpenGL window (is DISPLAY set?)");
     const GlWindow bareWindow(bare.Driver());
-    // Side by side: neither window covers the other.
+    // Side by side: neither window covers the other (the control covers the idle game).
     gameWindow.MoveTo(0, 0);
     bareWindow.MoveTo(820, 0);
+    std::unique_ptr<bench::BareArena> stand;  // the control, in the game's place
+    std::optional<GlWindow> standWindow;
+    if (control) {
+        stand = std::make_unique<bench::BareArena>(irr::video::EDT_OPENGL, bench::BareArena::kOverhead55,
+                                                   game.MatchColors(), game.MatchWalls(), players.tanks,
+                                                   players.computers);
+        if (!stand->Ok()) throw std::runtime_error("no OpenGL window for the control");
+        standWindow.emplace(stand->Driver());
+        standWindow->MoveTo(0, 0);
+        bareWindow.MakeCurrent();
+    }
     if (players.computers) {
         // Both sides' computers warm up alike.
         constexpr int kWarmUpFrames = 600;
@@ -144,6 +168,14 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
 
     // The bare tanks then fire no more shots than the game's did, a block of frames later.
     auto runGame = [&](int n) {
+        if (stand) {
+            standWindow->MakeCurrent();
+            int64_t before[4];
+            std::copy(std::begin(stand->shots), std::end(stand->shots), before);
+            const Times times = TimeFrames(n, [&] { stand->Frame(); }, "the control");
+            for (int slot = 0; slot < players.tanks; ++slot) bare.AllowShots(slot, stand->shots[slot] - before[slot]);
+            return times;
+        }
         gameWindow.MakeCurrent();
         const TMatchStats before = game.arena->stats;
         const Times times = RunGame(game, n);
@@ -153,12 +185,7 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
     };
     auto runBare = [&](int n) {
         bareWindow.MakeCurrent();
-        const int64_t start = bench::NowNs(), cpu = bench::ProcessCpuNs(), mainCpu = bench::ThreadCpuNs();
-        for (int i = 0; i < n; ++i) bare.Frame();
-        glFinish();
-        const Times times{bench::NowNs() - start, bench::ProcessCpuNs() - cpu, bench::ThreadCpuNs() - mainCpu};
-        if (times.wall <= 0 || times.cpu <= 0) throw std::runtime_error("a block of the bare engine took no time");
-        return times;
+        return TimeFrames(n, [&] { bare.Frame(); }, "the bare engine");
     };
     std::printf("  %-15s %9s %9s %9s %9s   %9s %9s %7s   %s\n", "view", "game fps", "bare fps", "game/bare",
                 "spread", "game off", "bare off", "ratio", "effects' share of the game's frame (bare's)");
@@ -167,6 +194,7 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
         gameWindow.MakeCurrent();
         game.SelectView(view);
         bare.SetView(view);
+        if (stand) stand->SetView(view);
         int64_t ns[4] = {0, 0, 0, 0}, cpu[4] = {0, 0, 0, 0};  // game on, bare on, game off, bare off
         std::vector<double> ratios, cpuRatios, shares, mainUs[2];
         for (int done = -kWarmUpFrames; done < frames; done += block) {
@@ -177,7 +205,7 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
                 // The bare tanks start each block where the game's started its own, so that
                 // both draw the same scenes; computers decide their own ways and keep them.
                 if (side % 2 == 0) {
-                    if (!players.computers) poses = game.TankPoses();
+                    if (!players.computers) poses = stand ? stand->TankPoses() : game.TankPoses();
                     round[side] = runGame(block);
                 } else {
                     if (!players.computers) bare.PlaceTanks(poses);
@@ -217,15 +245,21 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
     // two can be seen to do alike: the computers fire when they see a target, the bare
     // tanks whenever they can.
     std::string shots;
-    int gameHits = 0;
+    int64_t gameHits = stand ? stand->hits : 0;
     for (int slot = 0; slot < players.tanks; ++slot) {
-        shots += (slot ? ", " : "") + std::to_string(game.arena->stats.shots[slot] - statsBefore.shots[slot]) +
-                 " / " + std::to_string(bare.shots[slot]);
-        gameHits += game.arena->stats.hits[slot] - statsBefore.hits[slot];
+        const int64_t gameShots =
+            stand ? stand->shots[slot] : game.arena->stats.shots[slot] - statsBefore.shots[slot];
+        shots += (slot ? ", " : "") + std::to_string(gameShots) + " / " + std::to_string(bare.shots[slot]);
+        if (!stand) gameHits += game.arena->stats.hits[slot] - statsBefore.hits[slot];
     }
-    std::printf("  shots by slot over the run, game / bare: %s; hits on tanks: game %d, bare %lld\n", shots.c_str(),
-                gameHits, static_cast<long long>(bare.hits));
+    std::printf("  shots by slot over the run, %s / bare: %s; hits on tanks: %s %lld, bare %lld\n",
+                stand ? "control" : "game", shots.c_str(), stand ? "control" : "game",
+                static_cast<long long>(gameHits), static_cast<long long>(bare.hits));
     game.CheckMatchGoesOn();
+    if (stand) {
+        standWindow->MakeCurrent();  // each device releases its own context
+        stand.reset();
+    }
     gameWindow.MakeCurrent();  // the game's device goes first and releases its own context
 }
 
@@ -284,13 +318,14 @@ void MeasureEach(int frames, int block, const std::vector<int>& views)
 int main(int argc, char** argv)
 {
     int frames = 600, block = 25;
-    bool each = false;
+    bool each = false, control = false;
     Players players;
     bool tanksGiven = false;
     std::vector<int> views;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--each") each = true;
+        if (flag == "--control") control = true;
         if (flag == "--computers") players.computers = true;
         if (i + 1 >= argc) continue;
         if (flag == "--frames") frames = std::atoi(argv[++i]);
@@ -348,6 +383,7 @@ int main(int argc, char** argv)
             std::printf("Benchmark 3: OpenGL at 800x600, %d tanks, %d frames each side and view, in turns of %d frames "
                         "(goals: game/bare >= 0.97, effects <= 10%% of the game's frame)\n",
                         players.tanks, frames, block);
-        Measure(frames, block, views, players);
+        if (control) std::printf("  control: a second bare engine in the game's place (\"game\" below)\n");
+        Measure(frames, block, views, players, control);
     });
 }

@@ -47,6 +47,8 @@ for n in 80 81 82 83 84; do
 done
 if [ -n "$xvfb_pid" ]; then
   run '^(Benchmark|  )' "$bin/bench_render"
+  # Two equal sides, for how far the ratios above stray by chance in this run.
+  run '^(Benchmark|  )' "$bin/bench_render" --control
   run '^(Benchmark|  )' "$bin/bench_render" --computers --frames 400
   run '^(frame|  )' "$bin/bench_computer" --opengl
   run '^(Benchmark|  )' "$bin/bench_startup"
