@@ -626,9 +626,10 @@ void BareArena::Frame()
     for (Tank* tank : moveOrder_) tank->rim->setVisible(tank->outlined && EffectsShown());
     const int64_t simulated = NowNs();
     device_->run();
-    const int64_t drawStart = NowNs();
+    const int64_t drawStart = NowNs(), drawCpuStart = ThreadCpuNs();
     Draw();
     const int64_t end = NowNs();
+    renderCpuNs += ThreadCpuNs() - drawCpuStart;
     simNs += simulated - start;
     renderNs += end - drawStart;
     ++frames;

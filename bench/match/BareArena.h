@@ -89,13 +89,14 @@ public:
 
     int64_t simNs = 0;     // the tanks, the shell and its collision queries
     int64_t renderNs = 0;  // beginScene to endScene
+    int64_t renderCpuNs = 0;  // the same, in processor time of the thread that draws
     int64_t frames = 0;
     int64_t shellFrames = 0;  // frames that ended with a shell of slot 0's tank in flight
     int64_t hits = 0;         // shells that struck a tank
     int64_t shots[4] = {0, 0, 0, 0};  // by slot
     void ResetTimes()
     {
-        simNs = renderNs = frames = shellFrames = hits = 0;
+        simNs = renderNs = renderCpuNs = frames = shellFrames = hits = 0;
         for (int64_t& n : shots) n = 0;
     }
 

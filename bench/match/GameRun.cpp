@@ -33,6 +33,7 @@ int TimedArena::OnPostUpdate()
 int TimedArena::OnPreRender()
 {
     renderStart_ = NowNs();
+    renderCpuStart_ = ThreadCpuNs();
     return TVexmoorArenaScreen::OnPreRender();
 }
 
@@ -41,6 +42,7 @@ int TimedArena::OnPostRender()
     const int result = TVexmoorArenaScreen::OnPostRender();
     lastDrawnNs = NowNs();
     renderNs += lastDrawnNs - renderStart_;
+    renderCpuNs += ThreadCpuNs() - renderCpuStart_;
     ++framesDrawn;
     return result;
 }
@@ -59,7 +61,7 @@ int TimedArena::LoadTanks()
 
 void TimedArena::ResetTimes()
 {
-    pipelineNs = renderNs = framesDrawn = 0;
+    pipelineNs = renderNs = renderCpuNs = framesDrawn = 0;
 }
 
 int TimedTitle::OnPostRender()

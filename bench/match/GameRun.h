@@ -34,6 +34,7 @@ public:
 
     int64_t pipelineNs = 0;
     int64_t renderNs = 0;
+    int64_t renderCpuNs = 0;  // the render in processor time of the thread that draws
     int64_t framesDrawn = 0;
     int64_t lastDrawnNs = 0;  // when the last frame was drawn (steady clock)
     std::vector<BareStart> starts;  // by slot, as the last loading placed the tanks
@@ -41,6 +42,7 @@ public:
 private:
     int64_t pipelineStart_ = 0;
     int64_t renderStart_ = 0;
+    int64_t renderCpuStart_ = 0;
 };
 
 // The title screen, noting when it was last drawn.

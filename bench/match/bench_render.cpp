@@ -78,6 +78,7 @@ double Fps(int64_t frames, int64_t ns, const char* what)
 struct Times {
     int64_t wall = 0, cpu = 0;  // ns; processor time of every thread of the process
     int64_t mainCpu = 0;        // ns; processor time of the thread that runs the frames
+    int64_t drawCpu = 0;        // ns; that thread's time from beginScene to endScene
 };
 
 double Median(std::vector<double> values)
@@ -172,20 +173,27 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
             standWindow->MakeCurrent();
             int64_t before[4];
             std::copy(std::begin(stand->shots), std::end(stand->shots), before);
-            const Times times = TimeFrames(n, [&] { stand->Frame(); }, "the control");
+            const int64_t drawn = stand->renderCpuNs;
+            Times times = TimeFrames(n, [&] { stand->Frame(); }, "the control");
+            times.drawCpu = stand->renderCpuNs - drawn;
             for (int slot = 0; slot < players.tanks; ++slot) bare.AllowShots(slot, stand->shots[slot] - before[slot]);
             return times;
         }
         gameWindow.MakeCurrent();
         const TMatchStats before = game.arena->stats;
-        const Times times = RunGame(game, n);
+        const int64_t drawn = game.arena->renderCpuNs;
+        Times times = RunGame(game, n);
+        times.drawCpu = game.arena->renderCpuNs - drawn;
         for (int slot = 0; slot < players.tanks; ++slot)
             bare.AllowShots(slot, game.arena->stats.shots[slot] - before.shots[slot]);
         return times;
     };
     auto runBare = [&](int n) {
         bareWindow.MakeCurrent();
-        return TimeFrames(n, [&] { bare.Frame(); }, "the bare engine");
+        const int64_t drawn = bare.renderCpuNs;
+        Times times = TimeFrames(n, [&] { bare.Frame(); }, "the bare engine");
+        times.drawCpu = bare.renderCpuNs - drawn;
+        return times;
     };
     std::printf("  %-15s %9s %9s %9s %9s   %9s %9s %7s   %s\n", "view", "game fps", "bare fps", "game/bare",
                 "spread", "game off", "bare off", "ratio", "effects' share of the game's frame (bare's)");
@@ -196,7 +204,7 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
         bare.SetView(view);
         if (stand) stand->SetView(view);
         int64_t ns[4] = {0, 0, 0, 0}, cpu[4] = {0, 0, 0, 0};  // game on, bare on, game off, bare off
-        std::vector<double> ratios, cpuRatios, shares, mainUs[2];
+        std::vector<double> ratios, cpuRatios, shares, mainUs[2], drawUs[2];
         for (int done = -kWarmUpFrames; done < frames; done += block) {
             Times round[4];
             std::vector<bench::BareStart> poses;
@@ -218,7 +226,10 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
             ratios.push_back(static_cast<double>(round[1].wall) / round[0].wall);
             cpuRatios.push_back(static_cast<double>(round[1].cpu) / round[0].cpu);
             shares.push_back(1.0 - static_cast<double>(round[2].cpu) / round[0].cpu);
-            for (int side = 0; side < 2; ++side) mainUs[side].push_back(round[side].mainCpu / 1e3 / block);
+            for (int side = 0; side < 2; ++side) {
+                mainUs[side].push_back(round[side].mainCpu / 1e3 / block);
+                drawUs[side].push_back(round[side].drawCpu / 1e3 / block);
+            }
         }
         if (!shotFolder.empty()) {
             // The picture shows a frame of each side with the effects on.
@@ -237,9 +248,10 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
                     fps[2], fps[3], fps[2] / fps[3], 100.0 * (ns[0] - ns[2]) / ns[0],
                     100.0 * (ns[1] - ns[3]) / ns[1]);
         std::printf("  %-15s medians of %zu block rounds: game/bare %.3f in wall time, %.3f in processor time; "
-                    "effects %.1f%% of the game's processor time; the frames' own thread %.0f / %.0f us a frame\n",
+                    "effects %.1f%% of the game's processor time; the frames' own thread %.0f / %.0f us a frame, "
+                    "%.0f / %.0f of them drawing\n",
                     "", ratios.size(), Median(ratios), Median(cpuRatios), 100.0 * Median(shares), Median(mainUs[0]),
-                    Median(mainUs[1]));
+                    Median(mainUs[1]), Median(drawUs[0]), Median(drawUs[1]));
     }
     // What each side's tanks did over the whole run (both ran the same frames), so that the
     // two can be seen to do alike: the computers fire when they see a target, the bare
