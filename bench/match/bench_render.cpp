@@ -159,12 +159,20 @@ void Measure(int frames, int block, const std::vector<int>& views, const Players
     if (players.computers) {
         // Both sides' computers warm up alike.
         constexpr int kWarmUpFrames = 600;
-        gameWindow.MakeCurrent();
-        RunGame(game, kWarmUpFrames);
+        if (stand) {
+            standWindow->MakeCurrent();
+            for (int i = 0; i < kWarmUpFrames; ++i) stand->Frame();
+        } else {
+            gameWindow.MakeCurrent();
+            RunGame(game, kWarmUpFrames);
+        }
         bareWindow.MakeCurrent();
         for (int i = 0; i < kWarmUpFrames; ++i) bare.Frame();
         std::printf("  the game's computer brains drive the bare tanks too\n");
     }
+    // The shots and hits reported are those of the measured frames, on every side.
+    bare.ResetTimes();
+    if (stand) stand->ResetTimes();
     const TMatchStats statsBefore = game.arena->stats;
 
     // The bare tanks then fire no more shots than the game's did, a block of frames later.
