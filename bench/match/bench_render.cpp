@@ -17,10 +17,10 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
